@@ -119,6 +119,12 @@ private:
     bool ready = false;
 };
 
+// One frame of digital silence in the format and channel mode of `format`, at `bitrate` bits per
+// second, or of the fewest bytes for 0: it draws on no reserved bytes, and after silence it
+// decodes to silence, so one serves wherever the format is silent. LAME encodes it once for each
+// format and bitrate in a process. Null where LAME does not write the format.
+std::shared_ptr<const QByteArray> SilentFrame(const mp3::FrameHeader& format, qint32 bitrate);
+
 // Interleaved float samples from one sampling rate to another, as a stream, by libsoxr's
 // high-quality recipe.
 class Resampler {

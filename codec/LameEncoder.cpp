@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "mp3/LayerIII.h"
 
 namespace tessaro {
 namespace {
@@ -38,7 +43,40 @@ void SetRate(lame_global_flags* gf, const LameSettings& settings) {
     }
 }
 
+// Frames of silence encoded to have one from the middle, away from the encoder's start and end.
+constexpr int kSilentFramesEncoded = 4;
+
+std::shared_ptr<const QByteArray> EncodeSilentFrame(const FrameHeader& format, qint32 bitrate) {
+    // In VBR at its lowest quality, silence takes the fewest bytes.
+    LameEncoder encoder({format, bitrate, 0, bitrate > 0 ? -1 : 9, true, -1});
+    const std::vector<QByteArray> frames =
+        encoder.Ready()
+            ? encoder.Encode(std::vector<float>(size_t(
+                  kSilentFramesEncoded * format.GetSampleCount() * format.GetChannelCount())))
+            : std::vector<QByteArray>();
+    if (frames.size() < 2 ||
+        mp3::StreamFormat(mp3::HeaderOf(frames[1])) != mp3::StreamFormat(format) ||
+        mp3::MainDataBegin(frames[1]) != 0) {
+        return nullptr;
+    }
+    return std::make_shared<const QByteArray>(frames[1]);
+}
+
 }  // namespace
+
+std::shared_ptr<const QByteArray> SilentFrame(const FrameHeader& format, qint32 bitrate) {
+    using Key = std::tuple<qint32, qint32, qint32, qint32, qint32>;
+    static std::mutex guard;
+    static std::map<Key, std::shared_ptr<const QByteArray>> made;
+    const Key key{format.version, format.layer, format.sampleRateIndex, format.channelMode,
+                  bitrate};
+    const std::lock_guard lock(guard);
+    const auto found = made.find(key);
+    if (found != made.end()) {
+        return found->second;
+    }
+    return made[key] = EncodeSilentFrame(format, bitrate);
+}
 
 LameEncoder::LameEncoder(const LameSettings& settings)
     : flags(lame_init(), lame_close), channels(settings.format.GetChannelCount()) {

@@ -27,6 +27,11 @@ constexpr int kBeforeSeam = kWarmUpFrames + kLeadFrames;
 // The stretch encoded anew is at least this long, so that the splice lies away from its ends,
 // where the new frames overlap the old ones.
 constexpr qint64 kShortestStretch = 3456;
+// Frames on either side of a frame of the stretch that the encoder and the decoder draw on: the
+// filter banks' overlap, the encoder's delay and its look ahead.
+constexpr qint64 kSilenceReach = 2;
+// The fewest frames of silence in a row that are left out of what is encoded.
+constexpr qint64 kShortestSilentRun = 4;
 // Samples kept between the splice and the stretch's ends: a granule of overlap, and half the fade.
 constexpr qint64 kEdge = 576 + Splice::kFadeLength / 2;
 
@@ -67,6 +72,31 @@ Seam Failed(const QString& why) {
     return seam;
 }
 
+// Of the stretch of `count` frames from frame `before` on, those that silence alone reaches, as
+// far as the encoder and the decoder look on either side of a frame, in runs long enough to be
+// worth leaving out: each is one frame of silence, not encoded anew.
+std::vector<bool> SilentFrames(const Splice& splice, qint64 frameSamples, qint64 before,
+                               qint64 count) {
+    std::vector<bool> heard(size_t(count), false);
+    for (qint64 k = 0; k < count; ++k) {
+        heard[size_t(k)] = !splice.Silent((before + k) * frameSamples, frameSamples);
+    }
+    std::vector<bool> silent(size_t(count), false);
+    qint64 run = 0;
+    // Frames at the stretch's ends stay encoded, so that the silence around a run lies within it.
+    for (qint64 k = kSilenceReach; k + kSilenceReach < count; ++k) {
+        const auto near = heard.begin() + (k - kSilenceReach);
+        run = std::find(near, near + 2 * kSilenceReach + 1, true) == near + 2 * kSilenceReach + 1
+                  ? run + 1
+                  : 0;
+        if (run >= kShortestSilentRun) {
+            std::fill(silent.begin() + (k - kShortestSilentRun + 1), silent.begin() + (k + 1),
+                      true);
+        }
+    }
+    return silent;
+}
+
 // The new frames for the stretch of `count` frames behind the earlier input's first `before`
 // frames taken in; empty with *why set when the encoder fails.
 std::vector<QByteArray> EncodeStretch(const SeamInput& earlier, const Splice& splice, qint64 before,
@@ -80,20 +110,44 @@ std::vector<QByteArray> EncodeStretch(const SeamInput& earlier, const Splice& sp
         *why = QStringLiteral("the encoder does not take the earlier input's format");
         return {};
     }
+    std::vector<bool> silent = SilentFrames(splice, frameSamples, before, count);
+    const std::shared_ptr<const QByteArray> silence =
+        std::find(silent.begin(), silent.end(), true) != silent.end()
+            ? SilentFrame(earlier.format, earlier.bitrate)
+            : nullptr;
+    if (!silence) {
+        silent.assign(silent.size(), false);
+    }
     // The encoder's first frame starts kLeadFrames frames before the stretch; its last ones,
-    // kTrailFrames behind it, are dropped.
-    const qint64 first = (before - kLeadFrames) * frameSamples + encoder.Delay() + kDecoderDelay;
-    const qint64 end = (before + count + kTrailFrames) * frameSamples;
-    std::vector<QByteArray> frames = encoder.Encode(splice.Samples(first, end - first));
-    if (qint64(frames.size()) < kLeadFrames + count) {
+    // kTrailFrames behind it, are dropped. It takes the stretch without the silent frames: on
+    // either side of them it hears silence, which it would hear through them too.
+    qint64 at = (before - kLeadFrames) * frameSamples + encoder.Delay() + kDecoderDelay;
+    std::vector<float> samples;
+    const auto encodeTo = [&](qint64 end) {
+        const std::vector<float> more = splice.Samples(at, end - at);
+        samples.insert(samples.end(), more.begin(), more.end());
+    };
+    for (qint64 k = 0; k < count; ++k) {
+        if (silent[size_t(k)] && (k == 0 || !silent[size_t(k - 1)])) {
+            encodeTo((before + k) * frameSamples);
+        }
+        if (silent[size_t(k)]) {
+            at = (before + k + 1) * frameSamples;
+        }
+    }
+    encodeTo((before + count + kTrailFrames) * frameSamples);
+    const std::vector<QByteArray> encoded = encoder.Encode(std::move(samples));
+    const qint64 made = count - std::count(silent.begin(), silent.end(), true);
+    if (qint64(encoded.size()) < kLeadFrames + made) {
         *why = QStringLiteral("the encoder gave too few frames");
         return {};
     }
-    frames.erase(frames.begin(), frames.begin() + kLeadFrames);
-    frames.resize(size_t(count));
-    for (const QByteArray& frame : frames) {
-        if (mp3::StreamFormat(mp3::HeaderOf(frame)) != mp3::StreamFormat(earlier.format) ||
-            mp3::MainDataBegin(frame) != 0) {
+    std::vector<QByteArray> frames;
+    auto next = encoded.begin() + kLeadFrames;
+    for (qint64 k = 0; k < count; ++k) {
+        frames.push_back(silent[size_t(k)] ? *silence : *next++);
+        if (mp3::StreamFormat(mp3::HeaderOf(frames.back())) != mp3::StreamFormat(earlier.format) ||
+            mp3::MainDataBegin(frames.back()) != 0) {
             *why = QStringLiteral("the encoder's frames do not fit in");
             return {};
         }

@@ -1,5 +1,6 @@
 #include "seam/Splice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -63,6 +64,17 @@ std::vector<float> Splice::Samples(qint64 start, qint64 count) const {
         }
     }
     return samples;
+}
+
+bool Splice::Silent(qint64 start, qint64 count) const {
+    // Silent where each piece the samples are faded from is; past the audio's ends, all is.
+    const auto silent = [this](qint64 from, qint64 to) {
+        const auto first = audio.begin() + std::clamp(from, qint64(0), Length()) * channels;
+        const auto last = audio.begin() + std::clamp(to, qint64(0), Length()) * channels;
+        return first >= last || std::all_of(first, last, [](float v) { return v == 0; });
+    };
+    return silent(start, std::min(start + count, splice + kFadeLength / 2)) &&
+           silent(std::max(start, splice - kFadeLength / 2) + shift, start + count + shift);
 }
 
 float Splice::Value(qint64 at, int channel) const {

@@ -22,6 +22,8 @@ public:
     // The samples from `start` on, as many as `count`, with the earlier input's before the
     // splice and the later input's behind it.
     std::vector<float> Samples(qint64 start, qint64 count) const;
+    // Whether those samples are all digital silence.
+    bool Silent(qint64 start, qint64 count) const;
 
     static constexpr qint64 kFadeLength = 512;  // samples over which the two pieces cross-fade
 

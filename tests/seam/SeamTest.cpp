@@ -339,6 +339,57 @@ TEST(SeamCodecTest, AnInputsAudioLeavesItsSilenceOutAndSeamsMakeUpForTheShiftsBe
     EXPECT_FALSE(tessaro::MakeEndingSeam(earlier).failure.isEmpty());
 }
 
+// The seam's frames in place of those they replace, decoded.
+std::vector<float> DecodedAcross(const SeamInput& earlier, const SeamInput& later,
+                                 const tessaro::Seam& seam) {
+    std::vector<QByteArray> frames(earlier.frames.begin(),
+                                   earlier.frames.end() - seam.earlierReplaced);
+    frames.insert(frames.end(), seam.frames.begin(), seam.frames.end());
+    frames.insert(frames.end(), later.frames.begin() + seam.laterReplaced, later.frames.end());
+    return tessaro::Mpg123Decoder(mp3::StreamFormat(earlier.format)).Decode(frames);
+}
+
+TEST(SeamCodecTest, SilenceBetweenTheInputsDecodesAsIfEncodedThrough) {
+    const SeamInput whole = Encoded(40000);
+    const qint64 frameSamples = whole.format.GetSampleCount();
+    SeamInput earlier = whole, later = whole;
+    earlier.frames.erase(earlier.frames.begin(),
+                         earlier.frames.end() - tessaro::EarlierFramesNeeded(earlier));
+    later.frames.resize(tessaro::kLaterFramesNeeded);
+    // Two seconds of digital silence, whose frames are not encoded anew, and of a hiss far below
+    // what 16 bits hold, which is.
+    const size_t gap = 2 * 44100;
+    earlier.silence = qint64(gap);
+    earlier.absorbed.assign(gap * 2, 0.0f);
+    const tessaro::Seam seam = tessaro::MakeSeam(earlier, later);
+    ASSERT_TRUE(seam.failure.isEmpty()) << seam.failure.toStdString();
+    for (size_t i = 0; i < earlier.absorbed.size(); ++i) {
+        earlier.absorbed[i] = i % 2 ? 1e-9f : -1e-9f;
+    }
+    const tessaro::Seam hiss = tessaro::MakeSeam(earlier, later);
+    ASSERT_TRUE(hiss.failure.isEmpty()) << hiss.failure.toStdString();
+    ASSERT_EQ(seam.frames.size(), hiss.frames.size());
+    // Up to where the later input's audio is near, the two decode alike: the earlier input's
+    // audio rings out as the encoder made it, then there is silence.
+    const std::vector<float> decoded = DecodedAcross(earlier, later, seam),
+                             through = DecodedAcross(earlier, later, hiss);
+    ASSERT_EQ(decoded.size(), through.size());
+    const size_t laterNear =
+        size_t(qint64(earlier.frames.size() - seam.earlierReplaced) * frameSamples * 2 + gap * 2);
+    for (size_t i = 0; i < laterNear; ++i) {
+        ASSERT_NEAR(decoded[i], through[i], 1e-4) << i / 2;
+    }
+    // Then the later input's audio sets in at the same sample.
+    const auto heardFrom = [laterNear](const std::vector<float>& audio) {
+        size_t i = laterNear;
+        while (i < audio.size() && std::abs(audio[i]) < 0.01f) {
+            ++i;
+        }
+        return double(i / 2);
+    };
+    EXPECT_NEAR(heardFrom(decoded), heardFrom(through), 4);
+}
+
 TEST(SeamCodecTest, TheSpliceLiesWhereThePiecesAgreeOverAWholeWindow) {
     constexpr qint64 kShift = 300, kLength = 8000;
     std::mt19937 random(7);
